@@ -25,6 +25,10 @@ constexpr Word stack_size = STACK_SIZE;
 // A longer kernel would be decoded over the running loader.
 constexpr Word max_kernel_size = link_address - load_address;
 
+constexpr Word round_up(Word size, Word multiple) {
+    return (size + multiple - 1) / multiple * multiple;
+}
+
 // All the state that the loader keeps outside registers and the stack. `startup` zeroes it.
 struct StateArea {
     Word payload_left;       // payload bytes not yet taken by payload_next_byte
