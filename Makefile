@@ -1,11 +1,20 @@
 # The way in. Every goal first installs what packages.txt lists and this machine lacks.
 
-.PHONY: build test lint format clean packages
+.PHONY: build run test lint format clean packages
 
 sources = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
 build: build/build.ninja | packages
 	@cmake --build --preset host
+
+# KERNEL reaches the tool through the environment, so that its path may hold any character.
+override KERNEL := $(value KERNEL)
+export KERNEL
+
+run: build/build.ninja | packages
+	@cmake --build --preset host --target kestrim-image kestrim-board -- --quiet
+	@build/kestrim-image -o build/run -- "$${KERNEL:-build/target/sample_kernel.bin}"
+	@build/kestrim-board build/run/loader.elf $(if $(KERNEL),,--run-kernel)
 
 test: build
 	@ctest --preset host --parallel $$(nproc)

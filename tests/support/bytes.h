@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "image/bytes.h"
 #include "start/memory_map.h"
 
 namespace kestrim {
-
-using Bytes = std::vector<uint8_t>;
 
 inline Bytes bytes_of(std::string_view text) {
     return {text.begin(), text.end()};
