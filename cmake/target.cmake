@@ -37,8 +37,9 @@ function(add_linker_script source)
 endfunction()
 
 add_linker_script(start/loader.ld)
+# --unique leaves the packing of the messages to the script; merged here they would be padded.
 add_custom_command(OUTPUT loader.o
-    COMMAND ${CMAKE_LINKER} --relocatable $<TARGET_OBJECTS:loader_code> -o loader.o
+    COMMAND ${CMAKE_LINKER} --relocatable --unique=.rodata $<TARGET_OBJECTS:loader_code> -o loader.o
     DEPENDS loader_code $<TARGET_OBJECTS:loader_code>
     COMMAND_EXPAND_LISTS VERBATIM)
 

@@ -20,8 +20,8 @@ struct Layout {
 
 void require_within_limit(int32_t length) {
     if (length > length_limit) {
-        static constexpr char message[] = "fatal error in lp_Print!";
-        console_write(message, sizeof message - 1);
+        constexpr const char* message = "fatal error in lp_Print!";
+        console_write(message, __builtin_strlen(message));
         halt();
     }
 }

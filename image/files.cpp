@@ -15,9 +15,9 @@ using File = std::unique_ptr<FILE, decltype([](FILE* file) { std::fclose(file); 
 // Gives errno, or 0. A full disk may show itself only when the bytes reach it, hence the fsync.
 int try_write(const fs::path& path, std::span<const uint8_t> bytes) {
     const File file(std::fopen(path.c_str(), "wb"));
-    const bool written = file &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    const bool written =
+        file && (bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file.get()) == 1) &&
+        std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     return written ? 0 : errno;
 }
 

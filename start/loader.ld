@@ -13,6 +13,7 @@ SECTIONS
     . = LINK_ADDRESS;
 
     .text : { *(.startup) *(.text .text.*) } :image
+    code_end = .;
 
     /* The messages. The compiler puts each on a word boundary. */
     .rodata ALIGN(4) : SUBALIGN(4) { *(.rodata) }
@@ -35,8 +36,9 @@ SECTIONS
     /* The toolchain's notes about itself. */
     /DISCARD/ : { *(.MIPS.abiflags .reginfo .pdr .mdebug.* .comment .gnu.attributes .note.*) }
 
-    /* Nothing would place, clear or run these, so they must stay empty. */
-    .writable : { KEEP(*(.data .data.* .sdata* .bss .bss.* .sbss* .scommon COMMON)) }
+    /* Nothing would place, clear or run these, so they must stay empty. They are outside the segment,
+       which even an empty section would pad to its own alignment. */
+    .writable : { KEEP(*(.data .data.* .sdata* .bss .bss.* .sbss* .scommon COMMON)) } :NONE
     .constructors : { KEEP(*(.preinit_array .init_array* .fini_array* .ctors* .dtors*)) }
     .unexpected : { *(*) }
 }
