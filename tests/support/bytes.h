@@ -34,6 +34,14 @@ inline Word little_endian_word(const Bytes& bytes, size_t offset) {
     return word;
 }
 
+inline void append_big_endian(Bytes& bytes, const std::vector<Word>& words) {
+    for (const Word word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(word >> shift);
+        }
+    }
+}
+
 // Bytes that do not compress, the same on every run.
 inline Bytes noise(size_t size) {
     std::mt19937 random(1);
