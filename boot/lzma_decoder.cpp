@@ -32,7 +32,9 @@ void start(CLzmaDec& decoder, const LzmaJob& job) {
     decoder.prop.pb = job.pb;
     decoder.probs = job.workspace;
     decoder.dic = job.output;
-    decoder.dicBufSize = job.output_size;
+    // The output is no ring buffer. With a size that cannot be reached, the code that would wrap a
+    // match round is compiled away; the limit given to the inner loop is what bounds the writes.
+    decoder.dicBufSize = SIZE_MAX;
     LzmaDec_Init(&decoder);
     LzmaDec_InitStateReal(&decoder);
     LzmaDec_InitRc(&decoder, job.input);
@@ -51,7 +53,8 @@ const Byte* move_to_tail(CLzmaDec& decoder, const Byte* end, PaddedTail& tail) {
 
 }  // namespace
 
-bool decode_lzma(const LzmaJob& job) {
+// Flattened into one function, the decoder's state lives in registers and its constants fold.
+[[gnu::flatten]] bool decode_lzma(const LzmaJob& job) {
     if (job.input_size < RC_INIT_SIZE) {
         return false;
     }

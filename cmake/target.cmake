@@ -24,8 +24,11 @@ add_library(loader_code OBJECT
     start/startup.S boot/hand_off.S ${loader_logic} console/console_printf.cpp)
 
 # Nearly all of a boot is spent in the decoder, so it alone is built for speed.
-set_source_files_properties(boot/lzma_decoder.cpp PROPERTIES COMPILE_OPTIONS
-    "-O2;-fno-schedule-insns;-mtune=24kc")
+set_property(SOURCE boot/lzma_decoder.cpp PROPERTY COMPILE_OPTIONS
+    -O2
+    -fno-schedule-insns     # early scheduling runs out of registers: some 6 instructions a byte
+    -fno-thread-jumps       # copying blocks to spare branches costs 1 a byte here, and 220 bytes
+    -mtune=24kc)            # the pipeline of most of these SoCs: half an instruction a byte
 
 function(add_linker_script source)
     cmake_path(GET source FILENAME script)

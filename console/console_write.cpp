@@ -6,13 +6,14 @@
 namespace kestrim {
 namespace {
 
-void wait_until_thr_empty() {
+// Inlined, it leaves console_write without a frame at the deepest point of the stack.
+[[gnu::always_inline]] inline void wait_until_thr_empty() {
     while ((uart_read_lsr() & uart_thr_empty) == 0) {
     }
 }
 
 // The second wait keeps a kernel that sets the UART up afresh from losing our last character.
-void uart_put_char(int8_t character) {
+[[gnu::always_inline]] inline void uart_put_char(int8_t character) {
     wait_until_thr_empty();
     uart_write_thr(static_cast<Word>(character));
     wait_until_thr_empty();
