@@ -1,17 +1,20 @@
 # The way in. Every goal first installs what packages.txt lists and this machine lacks.
 
-.PHONY: build run test lint format clean packages
+.PHONY: build run test bench fuzz lint format clean packages
 
 sources = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
-
-build: build/build.ninja | packages
-	@cmake --build --preset host
 
 # KERNEL reaches the tool through the environment, so that its path may hold any character.
 override KERNEL := $(value KERNEL)
 export KERNEL
 
-run: build/build.ninja | packages
+# A short round that repeats exactly. For a long one: make fuzz FUZZ='-fork=8 -max_total_time=600'
+FUZZ = -seed=1 -runs=20000 -reload=0 -use_cmp=0
+
+build: build/build.ninja
+	@cmake --build --preset host
+
+run: build/build.ninja
 	@cmake --build --preset host --target kestrim-image kestrim-board -- --quiet
 	@build/kestrim-image -o build/run -- "$${KERNEL:-build/target/sample_kernel.bin}"
 	@build/kestrim-board build/run/loader.elf $(if $(KERNEL),,--run-kernel)
@@ -19,14 +22,27 @@ run: build/build.ninja | packages
 test: build
 	@ctest --preset host --parallel $$(nproc)
 
+# The kernel is real big-endian MIPS code: the cross toolchain's C library, made raw.
+bench: build
+	@mips-linux-gnu-objcopy -O binary "$$(mips-linux-gnu-gcc -print-file-name=libc.so.6)" build/libc.bin
+	@build/tests/bench build/libc.bin
+
+fuzz: build/fuzz/build.ninja
+	@cmake --build --preset fuzz
+	@rm -rf build/fuzz/corpus
+	@build/fuzz/tests/fuzz/write_seeds build/fuzz/corpus
+	build/fuzz/tests/fuzz/payload_fuzzer -max_len=512 -timeout=60 -artifact_prefix=build/fuzz/ \
+		$(FUZZ) build/fuzz/corpus
+
 # clang does not know every flag that tunes the cross compiler, and needs none of them to lint.
-lint: build
+lint: build build/fuzz/build.ninja
 	@clang-format-14 --dry-run --Werror $(sources)
 	@mkdir -p build/lint
-	@sed -E 's/ -f(no-)?(schedule|tree|ipa|merge)[-a-z0-9]*//g' build/target/compile_commands.json \
+	@sed -E 's/ -fno-(schedule|thread|tree|merge)[-a-z]*//g' build/target/compile_commands.json \
 		>build/lint/compile_commands.json
 	run-clang-tidy-14 -quiet -p build/lint '\.cpp$$'
 	run-clang-tidy-14 -quiet -p build '\.cpp$$'
+	run-clang-tidy-14 -quiet -p build/fuzz '/tests/fuzz/[^/]*\.cpp$$'
 
 format: packages
 	@clang-format-14 -i $(sources)
@@ -39,3 +55,6 @@ packages:
 
 build/build.ninja: | packages
 	@cmake --preset host
+
+build/fuzz/build.ninja: | packages
+	@cmake --preset fuzz
