@@ -21,7 +21,7 @@ CLzmaEncProps encoder_settings() {
     settings.pb = payload_pb;
     settings.dictSize = payload_dictionary_size;
     // A kernel is packed once and flash is scarce, so search hard.
-    settings.fb = 273;  // weigh matches up to the longest that the format has
+    settings.fb = 128;  // a longer match is taken at once; on MIPS code this beats the maximum
     settings.mc = 512;  // candidates tried at each position
     return settings;
 }
