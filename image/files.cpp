@@ -93,7 +93,8 @@ void write_all_or_none(const fs::path& folder, const std::vector<NamedBytes>& fi
     Renames renames;
     for (const NamedBytes& file : files) {
         const fs::path output = folder / file.name;
-        if (fs::is_regular_file(output, status)) {
+        const fs::file_status earlier = fs::symlink_status(output, status);
+        if (fs::exists(earlier) && !fs::is_directory(earlier)) {
             renames.add(output, staging / (file.name + ".earlier"), output);
         }
         renames.add(staging / file.name, output, output);

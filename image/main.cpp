@@ -27,6 +27,13 @@ std::string in_bytes(size_t count) {
     return text + (count == 1 ? " byte" : " bytes");
 }
 
+// A path may hold line ends, or codes that a terminal would obey.
+std::string as_one_line(std::string text) {
+    std::ranges::replace_if(
+        text, [](unsigned char character) { return std::iscntrl(character) != 0; }, '?');
+    return text;
+}
+
 Bytes read_kernel(const fs::path& path) {
     Bytes kernel = read_file(path, max_kernel_size + 1);
     // These four bytes are no MIPS32 instruction, so no raw kernel begins with them.
@@ -67,18 +74,11 @@ void make_image(const fs::path& kernel_path, const fs::path& folder) {
     const Bytes elf_file = wrap_as_elf(image);
     write_all_or_none(folder, {{raw_name, image}, {elf_name, elf_file}});
 
-    std::cout << "Raw image:  " << (folder / raw_name).string() << '\n'
-              << "ELF file:   " << (folder / elf_name).string() << '\n'
+    std::cout << "Raw image:  " << as_one_line(folder / raw_name) << '\n'
+              << "ELF file:   " << as_one_line(folder / elf_name) << '\n'
               << "Kernel:     " << in_bytes(kernel.size()) << '\n'
               << "Image:      " << in_bytes(image.size()) << '\n'
               << "RAM needed: " << in_bytes(ram_needed(image)) << '\n';
-}
-
-// A path may hold line ends, or codes that a terminal would obey.
-std::string as_one_line(std::string text) {
-    std::ranges::replace_if(
-        text, [](unsigned char character) { return std::iscntrl(character) != 0; }, '?');
-    return text;
 }
 
 }  // namespace
@@ -95,6 +95,7 @@ int main(int argc, char** argv) try {
     CLI11_PARSE(app, argc, argv);
 
     std::signal(SIGXFSZ, SIG_IGN);  // A limit on file size is then an error like a full disk.
+    std::signal(SIGCHLD, SIG_DFL);  // Inherited as ignored, it would lose us the linker's status.
     kestrim::make_image(kernel, folder);
     return EXIT_SUCCESS;
 } catch (const std::exception& error) {

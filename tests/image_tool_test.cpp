@@ -127,6 +127,9 @@ TEST_F(ImageTool, ReportsAFolderThatCannotBeWritten) {
     fs::remove(folder / "out/loader.elf");
     fs::create_directories(folder / "out/loader.elf/kept");
     expect_refused("out/loader.elf: cannot be replaced: Is a directory", "kernel");
+    fs::remove(folder / "out/loader.bin");
+    fs::create_symlink("elsewhere", folder / "out/loader.bin");
+    expect_refused("out/loader.elf: .*", "kernel");
 }
 
 // A limit on the size of files stands in for a disk that fills up within the second file.
