@@ -26,6 +26,19 @@ fs::path system_temporary_folder() {
     return chosen != nullptr && *chosen != '\0' ? chosen : "/tmp";
 }
 
+// Name by name, because "new/.." leads nowhere until "new" is made, and a link may come behind it.
+fs::path resolve(const fs::path& path) {
+    fs::path resolved;
+    for (const fs::path& name : path) {
+        resolved /= name;
+        std::error_code error;
+        if (const fs::path real = fs::weakly_canonical(resolved, error); !error) {
+            resolved = real;
+        }
+    }
+    return resolved;
+}
+
 // Renames that are undone, last first, unless all of them succeed.
 class Renames {
 public:
@@ -74,6 +87,11 @@ void write_file(const fs::path& path, std::span<const uint8_t> bytes) {
     if (const int error = try_write(path, bytes)) {
         throw FileError(path, "cannot be written", error);
     }
+}
+
+bool would_replace(const fs::path& output, const fs::path& file) {
+    std::error_code ignored;
+    return fs::equivalent(resolve(output), file, ignored);
 }
 
 void write_all_or_none(const fs::path& folder, const std::vector<NamedBytes>& files) {

@@ -23,6 +23,9 @@ Bytes read_file(const fs::path& path, size_t at_most = SIZE_MAX);
 
 void write_file(const fs::path& path, std::span<const uint8_t> bytes);
 
+// Whether `output` is `file` by any path or link, or will be once its folders are made.
+bool would_replace(const fs::path& output, const fs::path& file);
+
 struct NamedBytes {
     std::string name;
     std::span<const uint8_t> bytes;

@@ -49,6 +49,15 @@ Bytes read_kernel(const fs::path& path) {
     return kernel;
 }
 
+void require_kernel_apart(const fs::path& kernel_path, const fs::path& folder) {
+    for (const fs::path& output : {folder / raw_name, folder / elf_name}) {
+        if (would_replace(output, kernel_path)) {
+            throw FileError(kernel_path, "is the same file as the output " + output.string() +
+                                             "; choose another folder");
+        }
+    }
+}
+
 // `startup` copies whole cache lines from the load address to the link address.
 void require_room_to_move(const Bytes& image, const fs::path& kernel_path) {
     constexpr Word room = link_address - load_address;
@@ -66,6 +75,7 @@ size_t ram_needed(const Bytes& image) {
 }
 
 void make_image(const fs::path& kernel_path, const fs::path& folder) {
+    require_kernel_apart(kernel_path, folder);
     const Bytes kernel = read_kernel(kernel_path);
     const Bytes payload = compress(kernel);
     const Bytes linked = link_loader(payload);

@@ -26,8 +26,12 @@ protected:
 
     ProcessResult run(const std::string& kernel, const std::string& output = "out",
                       const std::string& setting = "LC_ALL=C") {
-        return run_process({"env", "TMPDIR=tmp", setting, IMAGE_TOOL, kernel, "-o", output},
-                           folder);
+        // A signal that the test's own caller ignores would hide how the tool deals with it.
+        std::vector<std::string> command = {"env", "--default-signal"};
+        command.insert(command.end(), launcher.begin(), launcher.end());
+        command.insert(command.end(),
+                       {"env", "TMPDIR=tmp", setting, IMAGE_TOOL, kernel, "-o", output});
+        return run_process(command, folder);
     }
 
     [[nodiscard]] std::map<fs::path, Bytes> contents() const {
@@ -57,6 +61,13 @@ protected:
         fs::permissions(folder / "bin/mips-linux-gnu-ld", fs::perms::owner_all);
     }
 
+    // It writes no bytes itself, so a limit on the size of files does not stop it.
+    void fake_linker_for_image_of(size_t length) {
+        write_file(folder / "prepared.elf", wrap_as_elf(Bytes(length)));
+        fake_linker("/bin/ln ../../prepared.elf linked.elf");
+    }
+
+    std::vector<std::string> launcher;  // a command that starts the tool
     const TemporaryFolder folder;
     const std::string only_fake_linker = "PATH=" + (folder / "bin").string();
 };
@@ -96,6 +107,34 @@ TEST_F(ImageTool, RefusesWhatIsNoKernel) {
     expect_refused("large: is too large; a kernel has 1 to 24,772,608 bytes", "large");
     expect_refused("/dev/zero: is too large; .*", "/dev/zero");
     expect_refused("elf: is an ELF file, .*objcopy -O binary.*", "elf");
+}
+
+TEST_F(ImageTool, RefusesAKernelThatIsOneOfItsOutputs) {
+    fs::create_symlink("out/loader.bin", folder / "soft");
+    fs::create_hard_link(folder / "out/loader.elf", folder / "hard");
+    fs::create_directory_symlink("../out", folder / "bin/alias");
+    const struct {
+        std::string kernel, output, name;
+    } cases[] = {
+        {"out/loader.bin", "out", "loader.bin"},
+        {"out/loader.elf", "out", "loader.elf"},
+        {"soft", "out", "loader.bin"},
+        {"hard", "out", "loader.elf"},
+        {"out/loader.bin", "bin/alias", "loader.bin"},
+        {"out/loader.bin", "out/new/..", "loader.bin"},
+        {"out/loader.bin", "new/../bin/alias/../out", "loader.bin"},
+    };
+    for (const auto& [kernel, output, name] : cases) {
+        expect_refused(kernel + ": is the same file as the output " +
+                           (fs::path(output) / name).string() + "; choose another folder",
+                       kernel, output);
+    }
+}
+
+TEST_F(ImageTool, TakesAKernelFromAPipe) {
+    launcher = {"sh", "-c", "cat kernel | \"$@\"", "sh"};
+    EXPECT_EQ(run("/dev/stdin").status, 0);
+    EXPECT_EQ(read_file(folder / "out/loader.bin"), pack(compressible(1'234)).raw);
 }
 
 TEST_F(ImageTool, RefusesAnImageThatWouldOverlapItsOwnCopy) {
