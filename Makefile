@@ -2,10 +2,14 @@
 
 .PHONY: build run test bench fuzz lint format clean packages
 
-sources = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+# The goals share one build folder, so they take turns. Ninja still compiles in parallel.
+.NOTPARALLEL:
 
-# KERNEL reaches the tool through the environment, so that its path may hold any character.
-override KERNEL := $(value KERNEL)
+sources = $(shell find * -path build -prune -o -type f '(' -name '*.cpp' -o -name '*.h' ')' -print)
+
+# Only the command line names a kernel: a KERNEL exported in the shell is meant for something else.
+# It reaches the tool through the environment, so that its path may hold any character.
+override KERNEL := $(if $(findstring command line,$(origin KERNEL)),$(value KERNEL))
 export KERNEL
 
 # A short round that repeats exactly. For a long one: make fuzz FUZZ='-fork=8 -max_total_time=600'
