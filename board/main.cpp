@@ -19,20 +19,33 @@ void pass_arguments(Board& board) {
     board.set_reg(UC_MIPS_REG_A3, Board::ram_size);
 }
 
+// Shows what the run sent to the console, also when it ends in a fault.
+Stop run_and_show(Board& board, Address entry, uint64_t limit) {
+    const size_t shown = board.console().size();
+    const auto show = [&] { std::cout << board.console().substr(shown) << std::flush; };
+    try {
+        const Stop stop = board.run(entry, limit);
+        show();
+        return stop;
+    } catch (...) {
+        show();
+        throw;
+    }
+}
+
 void boot(const fs::path& file, bool run_kernel) {
     const Segment image = extract_segment(read_file(file));
     Board board;
     board.load(image.address, image.bytes);
     pass_arguments(board);
 
-    const Stop stop = board.run(image.entry, Board::longest_boot);
-    const uint64_t instructions = board.instructions();
-    if (stop == Stop::kernel_entered && run_kernel) {
-        board.run(load_address, sample_kernel_limit);
-    }
-    std::cout << board.console() << std::flush;
+    const Stop stop = run_and_show(board, image.entry, Board::longest_boot);
     if (stop != Stop::kernel_entered) {
         throw FileError(file, "the kernel was not entered");
+    }
+    const uint64_t instructions = board.instructions();
+    if (run_kernel) {
+        run_and_show(board, load_address, sample_kernel_limit);
     }
     std::cout << "The kernel was entered after " << instructions << " instructions.\n";
 }

@@ -368,5 +368,15 @@ TEST(BoardProgram, SucceedsOnlyIfTheKernelIsEntered) {
     EXPECT_EQ(bad.output, transcript::bad_properties);
 }
 
+TEST(BoardProgram, ShowsTheConsoleWhenTheProcessorFaults) {
+    const TemporaryFolder folder;
+    const Bytes unaligned_load = {0x8C, 0x08, 0x00, 0x01, 0, 0, 0, 0};
+    write_file(folder / "loader.elf", pack(unaligned_load).elf);
+    const ProcessResult board = run_process({BOARD_PROGRAM, "loader.elf", "--run-kernel"}, folder);
+    EXPECT_EQ(board.status, 1);
+    EXPECT_EQ(board.output, transcript::good_boot);
+    EXPECT_THAT(board.errors, testing::StartsWith("kestrim-board: the emulator stopped: "));
+}
+
 }  // namespace
 }  // namespace kestrim
