@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "board/board.h"
 #include "tests/support/images.h"
@@ -70,6 +71,14 @@ Word read_cp0(Board& board, Word number) {
     return reg(board, t0);
 }
 
+// The coprocessor 0 register that an instruction writes, if it is an mtc0 with select 0.
+std::optional<Word> cp0_written_by(Word instruction) {
+    if (instruction >> 21 != 0x204 || (instruction & 7) != 0) {
+        return std::nullopt;
+    }
+    return instruction >> 11 & 31;
+}
+
 // What the instructions that the emulator passes over in silence were asked to do.
 std::string describe(Board& board, Word instruction) {
     const Word rs = instruction >> 21 & 31;
@@ -78,10 +87,9 @@ std::string describe(Board& board, Word instruction) {
         const std::string name = rt == 0x15 ? "dcache " : rt == 0x10 ? "icache " : "other cache ";
         return name + hex(reg(board, rs) + static_cast<int16_t>(instruction));
     }
-    if (instruction >> 21 == 0x204 && (instruction & 7) == 0) {
-        const Word number = instruction >> 11 & 31;
+    if (const auto number = cp0_written_by(instruction)) {
         const bool is_modified = number == status || number == config;
-        return "cp0 " + std::to_string(number) + (is_modified ? "" : " = " + hex(reg(board, rt)));
+        return "cp0 " + std::to_string(*number) + (is_modified ? "" : " = " + hex(reg(board, rt)));
     }
     return instruction == 0x0000000F ? "sync" : instruction == 0x000000C0 ? "ehb" : "";
 }
@@ -257,19 +265,31 @@ TEST(BoardBoot, SetsCoprocessor0UpAndKeepsTheOtherBits) {
         {0x00400004, 0x10400000, 2},
         {0x0040FF1F, 0x1040FF00, 7},
         {0x10000000, 0x10000000, 4},
+        {0x0278FF07, 0x1278FF00, 3},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(hex(row.status_before));
         Board board;
+        // The emulator ignores writes to many bits, so reading back does not show all of a word.
+        std::map<Word, Word> last_written;
+        board.watch_instructions([&](Address address) {
+            const Word instruction = board.word_at(address);
+            if (const auto number = cp0_written_by(instruction)) {
+                last_written[*number] = reg(board, instruction >> 16 & 31);
+            }
+        });
         write_cp0(board, status, row.status_before);
         write_cp0(board, config, row.k0_before);
         write_cp0(board, cause, 0x00800000);
         write_cp0(board, watch_lo, 0x80002000);
+        const Word status_held = read_cp0(board, status);
         const Word config_before = read_cp0(board, config);
         ASSERT_EQ(config_before & 7, row.k0_before);
 
         board.load(load, image.raw);
         ASSERT_EQ(board.run(load, small_boot), Stop::kernel_entered);
+        EXPECT_EQ(hex(last_written[status]), hex((status_held & 0xFFFFFFE0) | 0x10000000));
+        EXPECT_EQ(hex(last_written[config]), hex((config_before & 0xFFFFFFF8) | 3));
         EXPECT_EQ(read_cp0(board, status), row.status_after);
         EXPECT_EQ(read_cp0(board, config), config_before - row.k0_before + 3);
         EXPECT_EQ(read_cp0(board, cause), 0);
@@ -305,8 +325,11 @@ TEST(BoardBoot, TheStateAreaFollowsTheImageEndWhereverInALineThatFalls) {
     for (const Word bytes_in_last_line : {0, 1, 31}) {
         SCOPED_TRACE(bytes_in_last_line);
         const Image image = pack_to_length(32, bytes_in_last_line);
-        const WatchedBoot boot(image.raw, load);
+        WatchedBoot boot(image.raw, load);
         EXPECT_EQ(boot.stop, Stop::kernel_entered);
+        EXPECT_TRUE(holds(boot.board, link, image.raw));
+        EXPECT_EQ(boot.board.word_at(image.state_area()), image.payload().size() - 13)
+            << "payload_left";
         EXPECT_EQ(boot.at_boot_main[sp],
                   image.end() + (32 - bytes_in_last_line) % 32 + 32 + 8192 - 16);
     }
