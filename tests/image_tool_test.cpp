@@ -1,10 +1,10 @@
 // The image tool as its user meets it.
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
 
+#include "image/elf_file.h"
 #include "tests/support/images.h"
 
 namespace kestrim {
@@ -140,6 +140,13 @@ TEST_F(ImageTool, TakesAKernelFromAPipe) {
 TEST_F(ImageTool, RefusesAnImageThatWouldOverlapItsOwnCopy) {
     write_file(folder / "noise", noise(24'500'000));
     expect_refused("noise: makes an image of 24,8.* overlap .* limit is 24,772,608 bytes", "noise");
+
+    fake_linker_for_image_of(24'772'609);
+    expect_refused("kernel: makes an image of 24,772,609 bytes, .*", "kernel", "out",
+                   only_fake_linker);
+    fake_linker_for_image_of(24'772'608);
+    EXPECT_EQ(run("kernel", "out", only_fake_linker).status, 0);
+    EXPECT_EQ(fs::file_size(folder / "out/loader.bin"), 24'772'608);
 }
 
 TEST_F(ImageTool, ReportsAMissingOrFailingLinker) {
@@ -148,13 +155,20 @@ TEST_F(ImageTool, ReportsAMissingOrFailingLinker) {
     fake_linker("echo 'out of order' >&2; echo 'and more' >&2; exit 3");
     expect_refused("mips-linux-gnu-ld: failed with status 3: out of order", "kernel", "out",
                    only_fake_linker);
+    launcher = {"env", "--ignore-signal=CHLD"};
+    expect_refused("mips-linux-gnu-ld: failed with status 3: .*", "kernel", "out",
+                   only_fake_linker);
 }
 
 TEST_F(ImageTool, LeavesNothingBehindWhenEndedDuringTheLink) {
-    fake_linker("kill -TERM $PPID; exit 1");
-    const auto before = contents();
-    EXPECT_EQ(run("kernel", "out", only_fake_linker).status, 128 + SIGTERM);
-    EXPECT_EQ(contents(), before);
+    launcher = {"prlimit", "--core=0"};
+    for (const int ending : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        SCOPED_TRACE(ending);
+        fake_linker("kill -" + std::to_string(ending) + " $PPID; exit 1");
+        const auto before = contents();
+        EXPECT_EQ(run("kernel", "out", only_fake_linker).status, 128 + ending);
+        EXPECT_EQ(contents(), before);
+    }
 }
 
 TEST_F(ImageTool, ReportsAFolderThatCannotBeWritten) {
@@ -173,22 +187,10 @@ TEST_F(ImageTool, ReportsAFolderThatCannotBeWritten) {
 
 // A limit on the size of files stands in for a disk that fills up within the second file.
 TEST_F(ImageTool, AFullFolderKeepsItsEarlierOutputs) {
-    const auto before = contents();
-    const auto write_until_full = [&] {
-        const rlimit limit{1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_IGN);
-        try {
-            write_all_or_none(folder / "out",
-                              {{"loader.bin", Bytes(1000)}, {"loader.elf", Bytes(1001)}});
-        } catch (const FileError& error) {
-            std::fputs(error.what(), stderr);
-            _exit(1);
-        }
-    };
-    EXPECT_EXIT(write_until_full(), testing::ExitedWithCode(1),
-                "out/loader.elf: cannot be written");
-    EXPECT_EQ(contents(), before);
+    fake_linker_for_image_of(200'000);
+    launcher = {"prlimit", "--fsize=200000"};
+    expect_refused("out/loader.elf: cannot be written: File too large", "kernel", "out",
+                   only_fake_linker);
 }
 
 }  // namespace
