@@ -393,11 +393,16 @@ TEST(BoardProgram, SucceedsOnlyIfTheKernelIsEntered) {
 
 TEST(BoardProgram, ShowsTheConsoleWhenTheProcessorFaults) {
     const TemporaryFolder folder;
-    const Bytes unaligned_load = {0x8C, 0x08, 0x00, 0x01, 0, 0, 0, 0};
-    write_file(folder / "loader.elf", pack(unaligned_load).elf);
+    Bytes kernel;
+    append_big_endian(kernel, {0x3C09B802,  // lui  $t1, 0xB802: the UART
+                               0x24080021,  // li   $t0, '!'
+                               0xAD280000,  // sw   $t0, 0($t1)
+                               0x8C080001,  // lw   $t0, 1($zero): the fault
+                               0});
+    write_file(folder / "loader.elf", pack(kernel).elf);
     const ProcessResult board = run_process({BOARD_PROGRAM, "loader.elf", "--run-kernel"}, folder);
     EXPECT_EQ(board.status, 1);
-    EXPECT_EQ(board.output, transcript::good_boot);
+    EXPECT_EQ(board.output, transcript::good_boot + "!");
     EXPECT_THAT(board.errors, testing::StartsWith("kestrim-board: the emulator stopped: "));
 }
 
