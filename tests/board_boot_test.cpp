@@ -88,7 +88,7 @@ std::string describe(Board& board, Word instruction) {
         return name + hex(reg(board, rs) + static_cast<int16_t>(instruction));
     }
     if (const auto number = cp0_written_by(instruction)) {
-        const bool is_modified = number == status || number == config;
+        const bool is_modified = *number == status || *number == config;
         return "cp0 " + std::to_string(*number) + (is_modified ? "" : " = " + hex(reg(board, rt)));
     }
     return instruction == 0x0000000F ? "sync" : instruction == 0x000000C0 ? "ehb" : "";
